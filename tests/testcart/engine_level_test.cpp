@@ -16,6 +16,8 @@
 #include "game/records/render/backdrop.h"
 #include "game/records/render/records.h"
 #include "game/records/render/sorted_items.h"
+#include "game/records/screen/overlays.h"
+#include "game/records/world/world_frame.h"
 #include "game/records/screen/view.h"
 #include "tests/support/png_writer.h"
 #include "tests/testcart/support/level_play.h"
@@ -279,3 +281,63 @@ TEST_F(EngineLevelTest, TheSpinningItemsModelMorphsBetweenItsKeyFrames) {
 }
 
 }  // namespace
+
+// Entered through key 500, the level is a target level: its set-up totals
+// the target's hit points and places the meter, the HUD draws the meter,
+// which counts the target while it keeps more than its share; once it
+// falls to its share the meter is empty, once.
+TEST_F(EngineLevelTest, TheTargetLevelsMeterCountsItsTargetUntilItFallsToItsShare) {
+  namespace md = game::screen::meter_data;
+  play_engine_level();
+  // Leaving for the target key, as a scene's set-up asks.
+  on_main([](Guest& tg) { call_guest(tg, sym::world_set_mode_params, kW, game::world::kTargetMeterKey, 0); });
+  for (int f = 0; f < 120 && faults().empty() &&
+                  !(g.read(kW, World::destination_key) == game::world::kTargetMeterKey &&
+                    g.read(kW, World::transition_state) == 0);
+       f++)
+    run_frames(1);
+  ASSERT_EQ(faults(), "");
+  ASSERT_EQ(g.read(kW, World::destination_key), game::world::kTargetMeterKey);
+  ASSERT_EQ(g.read(kW, World::level_id), en::kLevelId);
+  connect_pad();
+  const uint32_t target = actor(en::kSlotTarget);
+  ASSERT_EQ(g.read(target, Actor::type_id), game::actor::kTypeTarget);
+  const uint32_t c = target + Actor::controller;
+  const uint16_t hp = g.read(c, game::actor::ActorStateController::hit_points);
+  ASSERT_GT(hp, 0);
+  EXPECT_EQ(g.read(kW, World::target_strength_total), hp);
+  EXPECT_EQ(g.read(kW, World::target_strength_left), hp);
+  EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_ratio), 1.0f);
+  EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_k1), en::kTargetMeterAt[0]);
+  EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_k2), en::kTargetMeterAt[1]);
+
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(game::world::frame_words::target_meter_shown.get(g), 1);
+  EXPECT_EQ(g.read(kW, World::target_strength_left), hp);
+  EXPECT_EQ(md::emptied.get(g), 0);
+
+  // Above its share it still counts, with what it has left.
+  const auto share = static_cast<uint16_t>(static_cast<float>(hp) * en::kTargetShare);
+  g.write(c, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(share + 1));
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(kW, World::target_strength_left), share + 1);
+  EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_ratio), static_cast<float>(share + 1) / static_cast<float>(hp));
+  EXPECT_EQ(md::emptied.get(g), 0);
+
+  g.write(c, game::actor::ActorStateController::hit_points, share);
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(kW, World::target_strength_left), 0);
+  EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_ratio), 0.0f);
+  EXPECT_EQ(md::emptied.get(g), 1);
+}
+
+// Entered through its own start key, the level shows no meter.
+TEST_F(EngineLevelTest, OutsideTheTargetKeyTheLevelShowsNoMeter) {
+  play_engine_level();
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(game::world::frame_words::target_meter_shown.get(g), 0);
+}

@@ -16,9 +16,12 @@
 #include "game/records/render/lights.h"
 #include "game/records/render/plane_layers.h"
 #include "game/records/render/records.h"
+#include "game/records/screen/overlays.h"
 #include "game/records/world/placement_event.h"
 #include "game/records/world/model_instance.h"
 #include "game/records/world/world.h"
+#include "game/records/world/level_lifecycle.h"
+#include "game/records/world/world_frame.h"
 #include "game/world/sym.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/level_parts.h"
@@ -277,14 +280,31 @@ void morph_constants(Cart& c) {
 // The type indices the Cart gives the textured props and the spinner, and
 // the spinner's descriptor index.
 struct Kinds {
-  uint16_t checker, stripes, tiles, spinner, spinner_desc;
+  uint16_t checker, stripes, tiles, spinner, spinner_desc, target;
 };
 
 Kinds add_kinds(Cart& c) {
   return {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)),
           c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)),
-          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)), c.add_type(kSpinnerTypeId, morphing_pickup()),
-          c.add_descriptor(spinner_descriptor())};
+          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)),
+          c.add_type(kSpinnerTypeId, morphing_pickup()),
+          c.add_descriptor(spinner_descriptor()),
+          c.add_type(game::actor::kTypeTarget, lv::actor_type_data(lv::kTypeDoor))};
+}
+
+// The target level's constants: the share of its hit points above which a
+// target counts (the set-up's and the meter's), the meter's place, and its
+// pulse and blink.
+void target_constants(Cart& c) {
+  namespace ld = game::world::lifecycle_data;
+  namespace md = game::screen::meter_data;
+  c.put(ld::kTargetShare, kTargetShare);
+  c.put(game::world::frame_data::kTargetWeight, kTargetShare);
+  c.put(ld::kTargetMeterK1, kTargetMeterAt[0]);
+  c.put(ld::kTargetMeterK2, kTargetMeterAt[1]);
+  c.put(md::unsigned_threshold, 2147483648.0f);
+  c.put(md::pulse_rest, 255.0f);
+  c.put(md::blink_period, 15.0f);
 }
 
 std::vector<lv::Placement> placements(const Kinds& k) {
@@ -293,6 +313,7 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotChecker] = {k.checker, kCheckerTypeId, lv::kDescDoor, kCheckerAt};
   p[kSlotStripes] = {k.stripes, kStripesTypeId, lv::kDescDoor, kStripesAt};
   p[kSlotTiles] = {k.tiles, kTilesTypeId, lv::kDescDoor, kTilesAt};
+  p[kSlotTarget] = {k.target, game::actor::kTypeTarget, lv::kDescDoor, kTargetAt};
   return p;
 }
 
@@ -476,10 +497,14 @@ void add_engine_level(Cart& c) {
   message(c);
   flicker_table(c);
   morph_constants(c);
+  target_constants(c);
   c.set_group_countdown(kGroup, 2);
   const Kinds kinds = add_kinds(c);
   c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());
   c.add_start_point(kLevelCode, lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
+  // The target levels' key leads here too.
+  c.add_start_point(static_cast<int32_t>(game::world::kTargetMeterKey),
+                    lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
 }
 
 }  // namespace testcart::engine

@@ -54,7 +54,13 @@ inline constexpr uint16_t kSpinnerTypeId = 2603;
 inline constexpr float kSpinnerRate = 0.05f;   // key frames per frame-step unit
 inline constexpr int16_t kSpinnerStretch = 3;  // the second key's heights, times the first's
 inline constexpr uint16_t kSpinnerPersistBit = 1;
-enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotCount };
+// Entered through destination key 500 the level is a target level: its
+// target (the first level's door kind under the targets' type id) stands
+// beside the tiles; the HUD's meter shows its strength.
+inline constexpr std::array<float, 2> kTargetAt = {1800.0f, 300.0f};
+inline constexpr float kTargetShare = 0.25f;  // a target counts while above this share of its hit points
+inline constexpr float kTargetMeterAt[2] = {24.0f, 200.0f};
+enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotTarget, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 
 // The backdrop: 128 x 32 texels a side, two tiles across, one down.
