@@ -12,6 +12,7 @@
 
 #include "game/actor/world_item.h"
 #include "game/world/cells.h"
+#include "game/kernel/key_index.h"
 #include "game/records/frontend/cutscene.h"
 #include "game/records/render/backdrop.h"
 #include "game/records/render/records.h"
@@ -340,4 +341,27 @@ TEST_F(EngineLevelTest, OutsideTheTargetKeyTheLevelShowsNoMeter) {
   run_frames(2);
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(game::world::frame_words::target_meter_shown.get(g), 0);
+}
+
+// The door drawn with lit vertex colours: its first draw asks for its
+// model lit where it stands, under the actor's serial; the copy comes back
+// plain (no light it takes flickers) and every frame after finds it again.
+TEST_F(EngineLevelTest, TheVertexLitDoorIsDrawnWithItsModelLitWhereItStands) {
+  using game::kernel::LoadRequest;
+  play_engine_level();
+  ASSERT_EQ(faults(), "");
+  const uint32_t door = actor(en::kSlotLitDoor);
+  EXPECT_EQ(g.read(door + Actor::controller, game::actor::ActorStateController::draw_cb), sym::actor_draw_vcol.addr);
+  const uint32_t serial = g.read(door, Actor::serial);
+  EXPECT_EQ(game::kernel::key_index_find(g, serial), 0u) << "nothing lit before the first draw";
+  run_frames(3);
+  ASSERT_EQ(faults(), "");
+  const uint32_t request = game::kernel::key_index_find(g, serial);
+  ASSERT_NE(request, 0u) << "the lit copy is cached under the door's serial";
+  const uint32_t handle = g.read(request, LoadRequest::handle);
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(g.u32(g.u32(handle)), 0u) << "a plain copy: the door is out of the flickering light";
+  run_frames(3);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(game::kernel::key_index_find(g, serial), request) << "found again, not built anew";
 }

@@ -314,6 +314,8 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotStripes] = {k.stripes, kStripesTypeId, lv::kDescDoor, kStripesAt};
   p[kSlotTiles] = {k.tiles, kTilesTypeId, lv::kDescDoor, kTilesAt};
   p[kSlotTarget] = {k.target, game::actor::kTypeTarget, lv::kDescDoor, kTargetAt};
+  p[kSlotLitDoor] = {lv::kTypeDoor, lv::kTypeIds[lv::kTypeDoor], lv::kDescDoor, kLitDoorAt,
+                     static_cast<uint8_t>(game::actor::kActorVertexColours)};
   return p;
 }
 

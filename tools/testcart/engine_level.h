@@ -60,7 +60,10 @@ inline constexpr uint16_t kSpinnerPersistBit = 1;
 inline constexpr std::array<float, 2> kTargetAt = {1800.0f, 300.0f};
 inline constexpr float kTargetShare = 0.25f;  // a target counts while above this share of its hit points
 inline constexpr float kTargetMeterAt[2] = {24.0f, 200.0f};
-enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotTarget, kSlotCount };
+// The first level's door kind drawn with its vertices lit where it stands
+// (actor flag 0x8), before the tiles, out of the flickering light.
+inline constexpr std::array<float, 2> kLitDoorAt = {1600.0f, 450.0f};
+enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotTarget, kSlotLitDoor, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 
 // The backdrop: 128 x 32 texels a side, two tiles across, one down.
