@@ -13,6 +13,7 @@
 #include "game/actor/world_item.h"
 #include "game/world/cells.h"
 #include "game/kernel/key_index.h"
+#include "game/records/behaviour/path_cursor.h"
 #include "game/records/frontend/cutscene.h"
 #include "game/records/render/backdrop.h"
 #include "game/records/render/records.h"
@@ -343,7 +344,8 @@ TEST_F(EngineLevelTest, OutsideTheTargetKeyTheLevelShowsNoMeter) {
   EXPECT_EQ(game::world::frame_words::target_meter_shown.get(g), 0);
 }
 
-// The door drawn with lit vertex colours: its first draw asks for its
+// The door drawn with lit vertex colours, on a route: its path starts at
+// the point nearest to it; its first draw asks for its
 // model lit where it stands, under the actor's serial; the copy comes back
 // plain (no light it takes flickers) and every frame after finds it again.
 TEST_F(EngineLevelTest, TheVertexLitDoorIsDrawnWithItsModelLitWhereItStands) {
@@ -354,6 +356,11 @@ TEST_F(EngineLevelTest, TheVertexLitDoorIsDrawnWithItsModelLitWhereItStands) {
   EXPECT_EQ(g.read(door + Actor::controller, game::actor::ActorStateController::draw_cb), sym::actor_draw_vcol.addr);
   const uint32_t serial = g.read(door, Actor::serial);
   EXPECT_EQ(game::kernel::key_index_find(g, serial), 0u) << "nothing lit before the first draw";
+  // Its route starts on the level's point set, at the point nearest to it.
+  const uint32_t cursor = door + Actor::controller + game::actor::ActorStateController::path_cursor;
+  EXPECT_EQ(g.read(cursor, game::behaviour::PathCursor::state), game::behaviour::kPathCursorStarted);
+  EXPECT_EQ(g.read(cursor, game::behaviour::PathCursor::path), en::kLitDoorRoute);
+  EXPECT_EQ(g.read(cursor, game::behaviour::PathCursor::index), en::kRouteNearest);
   run_frames(3);
   ASSERT_EQ(faults(), "");
   const uint32_t request = game::kernel::key_index_find(g, serial);

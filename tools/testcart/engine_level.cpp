@@ -20,7 +20,9 @@
 #include "game/records/world/placement_event.h"
 #include "game/records/world/model_instance.h"
 #include "game/records/world/world.h"
+#include "game/records/behaviour/neighbour_records.h"
 #include "game/records/world/level_lifecycle.h"
+#include "game/records/world/level_loaders.h"
 #include "game/records/world/world_frame.h"
 #include "game/world/sym.h"
 #include "tools/rnckit/rnc_pack.h"
@@ -314,8 +316,12 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotStripes] = {k.stripes, kStripesTypeId, lv::kDescDoor, kStripesAt};
   p[kSlotTiles] = {k.tiles, kTilesTypeId, lv::kDescDoor, kTilesAt};
   p[kSlotTarget] = {k.target, game::actor::kTypeTarget, lv::kDescDoor, kTargetAt};
-  p[kSlotLitDoor] = {lv::kTypeDoor, lv::kTypeIds[lv::kTypeDoor], lv::kDescDoor, kLitDoorAt,
-                     static_cast<uint8_t>(game::actor::kActorVertexColours)};
+  p[kSlotLitDoor] = {lv::kTypeDoor,
+                     lv::kTypeIds[lv::kTypeDoor],
+                     lv::kDescDoor,
+                     kLitDoorAt,
+                     static_cast<uint8_t>(game::actor::kActorVertexColours),
+                     kLitDoorRoute};
   return p;
 }
 
@@ -470,6 +476,26 @@ Record compact(uint16_t type, std::array<float, 2> at) {
   return p;
 }
 
+// Level entry 2, the point sets: each an OffsetBlock of its header {end
+// rule, point count} and its 28-byte points {x, y, z, floor triangle (-1
+// none), angle, ...}.
+Blob point_sets() {
+  using game::world::PointSetPoint;
+  Blob header;
+  levelkit::put_be16(header, static_cast<uint16_t>(game::behaviour::world::kPathLoop));
+  levelkit::put_be16(header, static_cast<uint16_t>(std::size(kRoutePoints)));
+  levelkit::put_be32(header, 0);
+  std::vector<Record> points;
+  for (const auto& at : kRoutePoints) {
+    Record r(PointSetPoint::size);
+    r.set(guest::Field<float>{0x00}, at[0]).set(guest::Field<float>{0x04}, lv::floor_at(at));
+    r.set(guest::Field<float>{0x08}, at[1]).set(PointSetPoint::triangle, 0xFFFFFFFFu);
+    points.push_back(r);
+  }
+  return levelkit::offset_block(
+      {levelkit::offset_block({header, levelkit::array_block(PointSetPoint::size, levelkit::concat(points))})});
+}
+
 Blob container(const Blob& placements_entry, const Kinds& k) {
   // In the west cell: the tiles' model on the grid, and two of the stripes'
   // drawn after the level's geometry, farthest first.
@@ -483,9 +509,9 @@ Blob container(const Blob& placements_entry, const Kinds& k) {
   // The first level's pickup, and the spinner.
   const std::vector<Record> items = {lv::item_placement(lv::kTypePickup, lv::kDescPickup, lv::kPickupAt, 0),
                                      lv::item_placement(k.spinner, k.spinner_desc, kSpinnerAt, kSpinnerPersistBit)};
-  return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
-                                        placements_entry, packed_entry(lv::cell_grid_entry()),
-                                        lv::cell_data_entry(items, extra), plane_kinds(), packed_entry(events())});
+  return levelkit::offset_block_padded({level_info(), packed_entry(collision()), point_sets(), placements_entry,
+                                        packed_entry(lv::cell_grid_entry()), lv::cell_data_entry(items, extra),
+                                        plane_kinds(), packed_entry(events())});
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ inline constexpr float kTargetMeterAt[2] = {24.0f, 200.0f};
 // The first level's door kind drawn with its vertices lit where it stands
 // (actor flag 0x8), before the tiles, out of the flickering light.
 inline constexpr std::array<float, 2> kLitDoorAt = {1600.0f, 450.0f};
+// The level's one point set, a loop of three points; the lit door's path
+// starts on it, at its point nearest to the door (kRouteNearest).
+inline constexpr std::array<float, 2> kRoutePoints[3] = {{{1900.0f, 450.0f}}, {{1620.0f, 470.0f}}, {{1300.0f, 700.0f}}};
+inline constexpr uint8_t kLitDoorRoute = 0;
+inline constexpr int16_t kRouteNearest = 1;
 enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotTarget, kSlotLitDoor, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 
