@@ -318,6 +318,13 @@ TEST_F(EngineLevelTest, TheTargetLevelsMeterCountsItsTargetUntilItFallsToItsShar
   EXPECT_EQ(game::world::frame_words::target_meter_shown.get(g), 1);
   EXPECT_EQ(g.read(kW, World::target_strength_left), hp);
   EXPECT_EQ(md::emptied.get(g), 0);
+  const uint8_t bar[3] = {static_cast<uint8_t>(en::kMeterBarRgba >> 24), static_cast<uint8_t>(en::kMeterBarRgba >> 16),
+                          static_cast<uint8_t>(en::kMeterBarRgba >> 8)};
+  const auto bar_pixels = [&] {
+    const std::vector<uint8_t> rgb = draw_sent();
+    return rgb.empty() ? 0u : count(rgb, bar[0], bar[1], bar[2], 190, 220);
+  };
+  EXPECT_GT(bar_pixels(), 300u) << "the full bar under the meter's frame";
 
   // Above its share it still counts, with what it has left.
   const auto share = static_cast<uint16_t>(static_cast<float>(hp) * en::kTargetShare);
@@ -334,6 +341,7 @@ TEST_F(EngineLevelTest, TheTargetLevelsMeterCountsItsTargetUntilItFallsToItsShar
   EXPECT_EQ(g.read(kW, World::target_strength_left), 0);
   EXPECT_FLOAT_EQ(g.read(kW, World::target_meter_ratio), 0.0f);
   EXPECT_EQ(md::emptied.get(g), 1);
+  EXPECT_LT(bar_pixels(), 20u) << "an empty meter";
 }
 
 // Entered through its own start key, the level shows no meter.

@@ -26,6 +26,7 @@
 #include "game/records/world/world_frame.h"
 #include "game/world/sym.h"
 #include "tools/rnckit/rnc_pack.h"
+#include "tools/testcart/image.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 #include "tools/testcart/sound.h"
@@ -294,6 +295,21 @@ Kinds add_kinds(Cart& c) {
           c.add_type(game::actor::kTypeTarget, lv::actor_type_data(lv::kTypeDoor))};
 }
 
+// The target meter's frame (an outline, white then yellow) and its bar.
+void meter_images(Cart& c) {
+  namespace md = game::screen::meter_data;
+  std::vector<Picture> frames;
+  for (uint32_t rgba : {0xFFFFFFFFu, 0xFFE040FFu}) {
+    Picture p = Picture::filled(kMeterWidth, kMeterHeight, 0);
+    for (uint32_t y = 0; y < kMeterHeight; y++)
+      for (uint32_t x = 0; x < kMeterWidth; x++)
+        if (x == 0 || y == 0 || x == kMeterWidth - 1 || y == kMeterHeight - 1) p.at(x, y) = rgba;
+    frames.push_back(p);
+  }
+  c.add_image(md::kFrameImage, image_resource(frames));
+  c.add_image(md::kBarImage, image_resource({Picture::filled(kMeterWidth, kMeterHeight, kMeterBarRgba)}));
+}
+
 // The target level's constants: the share of its hit points above which a
 // target counts (the set-up's and the meter's), the meter's place, and its
 // pulse and blink.
@@ -526,6 +542,7 @@ void add_engine_level(Cart& c) {
   flicker_table(c);
   morph_constants(c);
   target_constants(c);
+  meter_images(c);
   c.set_group_countdown(kGroup, 2);
   const Kinds kinds = add_kinds(c);
   c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());

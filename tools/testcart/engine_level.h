@@ -60,6 +60,11 @@ inline constexpr uint16_t kSpinnerPersistBit = 1;
 inline constexpr std::array<float, 2> kTargetAt = {1800.0f, 300.0f};
 inline constexpr float kTargetShare = 0.25f;  // a target counts while above this share of its hit points
 inline constexpr float kTargetMeterAt[2] = {24.0f, 200.0f};
+// The meter's pictures: its frame (two frames, white and yellow, that
+// blink) and its bar, drawn at the frame's place as wide as the targets'
+// share left.
+inline constexpr uint32_t kMeterWidth = 64, kMeterHeight = 12;
+inline constexpr uint32_t kMeterBarRgba = 0xE02020FF;
 // The first level's door kind drawn with its vertices lit where it stands
 // (actor flag 0x8), before the tiles, out of the flickering light.
 inline constexpr std::array<float, 2> kLitDoorAt = {1600.0f, 450.0f};
