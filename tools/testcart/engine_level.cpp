@@ -8,17 +8,25 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <vector>
 
+#include "game/records/actor/actor.h"
 #include "game/records/collision/mesh.h"
 #include "game/records/render/backdrop.h"
 #include "game/records/render/lights.h"
 #include "game/records/render/plane_layers.h"
 #include "game/records/render/records.h"
+#include "game/records/screen/overlays.h"
 #include "game/records/world/placement_event.h"
 #include "game/records/world/model_instance.h"
 #include "game/records/world/world.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/world/level_lifecycle.h"
+#include "game/records/world/level_loaders.h"
+#include "game/records/world/world_frame.h"
 #include "game/world/sym.h"
 #include "tools/rnckit/rnc_pack.h"
+#include "tools/testcart/image.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 #include "tools/testcart/sound.h"
@@ -242,15 +250,79 @@ Blob textured_door(Texture t, uint32_t flags) {
   });
 }
 
-// The type indices the Cart gives the textured props.
+// The first level's pickup box with key frames after its vertex array: the
+// second array is the output of odd frames, then the box and the box
+// stretched up.
+Blob morphing_pickup() {
+  return lv::actor_type_data(lv::kTypePickup, [](levelkit::ModelSpec& m) {
+    const std::vector<levelkit::VertexRec> box = m.groups.at(0).vertices;
+    std::vector<levelkit::VertexRec> tall = box;
+    for (levelkit::VertexRec& v : tall) v.y = static_cast<int16_t>(v.y * kSpinnerStretch);
+    m.extra_arrays = {box, box, tall};
+  });
+}
+
+// A spinning item (descriptor kind 14): its spin, a morph step per frame.
+Blob spinner_descriptor() {
+  using game::actor::ActorDescriptor;
+  Record r(0xC0);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpinning);
+  r.set(ActorDescriptor::size_18, 30.0f)
+      .set(ActorDescriptor::size_1c, 30.0f)
+      .set(ActorDescriptor::size_20, kSpinnerRate);
+  return r.bytes();
+}
+
+// The morph weights' fixed-point scales: 8 fraction bits for the colour
+// bytes, 16 for the positions.
+void morph_constants(Cart& c) {
+  c.put(rd::data::morph_byte_scale, 256.0f);
+  c.put(rd::data::morph_position_scale, 65536.0f);
+}
+
+// The type indices the Cart gives the textured props and the spinner, and
+// the spinner's descriptor index.
 struct Kinds {
-  uint16_t checker, stripes, tiles;
+  uint16_t checker, stripes, tiles, spinner, spinner_desc, target;
 };
 
 Kinds add_kinds(Cart& c) {
   return {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)),
           c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)),
-          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0))};
+          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)),
+          c.add_type(kSpinnerTypeId, morphing_pickup()),
+          c.add_descriptor(spinner_descriptor()),
+          c.add_type(game::actor::kTypeTarget, lv::actor_type_data(lv::kTypeDoor))};
+}
+
+// The target meter's frame (an outline, white then yellow) and its bar.
+void meter_images(Cart& c) {
+  namespace md = game::screen::meter_data;
+  std::vector<Picture> frames;
+  for (uint32_t rgba : {0xFFFFFFFFu, 0xFFE040FFu}) {
+    Picture p = Picture::filled(kMeterWidth, kMeterHeight, 0);
+    for (uint32_t y = 0; y < kMeterHeight; y++)
+      for (uint32_t x = 0; x < kMeterWidth; x++)
+        if (x == 0 || y == 0 || x == kMeterWidth - 1 || y == kMeterHeight - 1) p.at(x, y) = rgba;
+    frames.push_back(p);
+  }
+  c.add_image(md::kFrameImage, image_resource(frames));
+  c.add_image(md::kBarImage, image_resource({Picture::filled(kMeterWidth, kMeterHeight, kMeterBarRgba)}));
+}
+
+// The target level's constants: the share of its hit points above which a
+// target counts (the set-up's and the meter's), the meter's place, and its
+// pulse and blink.
+void target_constants(Cart& c) {
+  namespace ld = game::world::lifecycle_data;
+  namespace md = game::screen::meter_data;
+  c.put(ld::kTargetShare, kTargetShare);
+  c.put(game::world::frame_data::kTargetWeight, kTargetShare);
+  c.put(ld::kTargetMeterK1, kTargetMeterAt[0]);
+  c.put(ld::kTargetMeterK2, kTargetMeterAt[1]);
+  c.put(md::unsigned_threshold, 2147483648.0f);
+  c.put(md::pulse_rest, 255.0f);
+  c.put(md::blink_period, 15.0f);
 }
 
 std::vector<lv::Placement> placements(const Kinds& k) {
@@ -259,6 +331,13 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotChecker] = {k.checker, kCheckerTypeId, lv::kDescDoor, kCheckerAt};
   p[kSlotStripes] = {k.stripes, kStripesTypeId, lv::kDescDoor, kStripesAt};
   p[kSlotTiles] = {k.tiles, kTilesTypeId, lv::kDescDoor, kTilesAt};
+  p[kSlotTarget] = {k.target, game::actor::kTypeTarget, lv::kDescDoor, kTargetAt};
+  p[kSlotLitDoor] = {lv::kTypeDoor,
+                     lv::kTypeIds[lv::kTypeDoor],
+                     lv::kDescDoor,
+                     kLitDoorAt,
+                     static_cast<uint8_t>(game::actor::kActorVertexColours),
+                     kLitDoorRoute};
   return p;
 }
 
@@ -413,6 +492,26 @@ Record compact(uint16_t type, std::array<float, 2> at) {
   return p;
 }
 
+// Level entry 2, the point sets: each an OffsetBlock of its header {end
+// rule, point count} and its 28-byte points {x, y, z, floor triangle (-1
+// none), angle, ...}.
+Blob point_sets() {
+  using game::world::PointSetPoint;
+  Blob header;
+  levelkit::put_be16(header, static_cast<uint16_t>(game::behaviour::world::kPathLoop));
+  levelkit::put_be16(header, static_cast<uint16_t>(std::size(kRoutePoints)));
+  levelkit::put_be32(header, 0);
+  std::vector<Record> points;
+  for (const auto& at : kRoutePoints) {
+    Record r(PointSetPoint::size);
+    r.set(guest::Field<float>{0x00}, at[0]).set(guest::Field<float>{0x04}, lv::floor_at(at));
+    r.set(guest::Field<float>{0x08}, at[1]).set(PointSetPoint::triangle, 0xFFFFFFFFu);
+    points.push_back(r);
+  }
+  return levelkit::offset_block(
+      {levelkit::offset_block({header, levelkit::array_block(PointSetPoint::size, levelkit::concat(points))})});
+}
+
 Blob container(const Blob& placements_entry, const Kinds& k) {
   // In the west cell: the tiles' model on the grid, and two of the stripes'
   // drawn after the level's geometry, farthest first.
@@ -423,9 +522,12 @@ Blob container(const Blob& placements_entry, const Kinds& k) {
   extra[0].lights.push_back(flickering_light());
   // High above the ground, out of every light's reach: lit by the fill.
   extra[0].instances.push_back(instance(k.checker, kHighPropAt, 0, kHighPropHeight));
-  return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
-                                        placements_entry, packed_entry(lv::cell_grid_entry()),
-                                        lv::cell_data_entry(extra), plane_kinds(), packed_entry(events())});
+  // The first level's pickup, and the spinner.
+  const std::vector<Record> items = {lv::item_placement(lv::kTypePickup, lv::kDescPickup, lv::kPickupAt, 0),
+                                     lv::item_placement(k.spinner, k.spinner_desc, kSpinnerAt, kSpinnerPersistBit)};
+  return levelkit::offset_block_padded({level_info(), packed_entry(collision()), point_sets(), placements_entry,
+                                        packed_entry(lv::cell_grid_entry()), lv::cell_data_entry(items, extra),
+                                        plane_kinds(), packed_entry(events())});
 }
 
 }  // namespace
@@ -438,10 +540,16 @@ void add_engine_level(Cart& c) {
   handler_table(c);
   message(c);
   flicker_table(c);
+  morph_constants(c);
+  target_constants(c);
+  meter_images(c);
   c.set_group_countdown(kGroup, 2);
   const Kinds kinds = add_kinds(c);
   c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());
   c.add_start_point(kLevelCode, lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
+  // The target levels' key leads here too.
+  c.add_start_point(static_cast<int32_t>(game::world::kTargetMeterKey),
+                    lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
 }
 
 }  // namespace testcart::engine

@@ -46,7 +46,34 @@ inline constexpr float kHighPropHeight = 2600.0f;
 // A flickering light over the west cell's props (the game's flicker table
 // is this level's).
 inline constexpr std::array<float, 2> kFlickerAt = {900.0f, 650.0f};
-enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotCount };
+// A spinning world item on the floor, left of the player's start: the
+// first level's pickup box whose model morphs between two key frames, the
+// box and the box stretched up, at the spin its descriptor gives.
+inline constexpr std::array<float, 2> kSpinnerAt = {1330.0f, 340.0f};
+inline constexpr uint16_t kSpinnerTypeId = 2603;
+inline constexpr float kSpinnerRate = 0.05f;   // key frames per frame-step unit
+inline constexpr int16_t kSpinnerStretch = 3;  // the second key's heights, times the first's
+inline constexpr uint16_t kSpinnerPersistBit = 1;
+// Entered through destination key 500 the level is a target level: its
+// target (the first level's door kind under the targets' type id) stands
+// beside the tiles; the HUD's meter shows its strength.
+inline constexpr std::array<float, 2> kTargetAt = {1800.0f, 300.0f};
+inline constexpr float kTargetShare = 0.25f;  // a target counts while above this share of its hit points
+inline constexpr float kTargetMeterAt[2] = {24.0f, 200.0f};
+// The meter's pictures: its frame (two frames, white and yellow, that
+// blink) and its bar, drawn at the frame's place as wide as the targets'
+// share left.
+inline constexpr uint32_t kMeterWidth = 64, kMeterHeight = 12;
+inline constexpr uint32_t kMeterBarRgba = 0xE02020FF;
+// The first level's door kind drawn with its vertices lit where it stands
+// (actor flag 0x8), before the tiles, out of the flickering light.
+inline constexpr std::array<float, 2> kLitDoorAt = {1600.0f, 450.0f};
+// The level's one point set, a loop of three points; the lit door's path
+// starts on it, at its point nearest to the door (kRouteNearest).
+inline constexpr std::array<float, 2> kRoutePoints[3] = {{{1900.0f, 450.0f}}, {{1620.0f, 470.0f}}, {{1300.0f, 700.0f}}};
+inline constexpr uint8_t kLitDoorRoute = 0;
+inline constexpr int16_t kRouteNearest = 1;
+enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotTarget, kSlotLitDoor, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 
 // The backdrop: 128 x 32 texels a side, two tiles across, one down.

@@ -150,7 +150,7 @@ Blob placements_block(const std::vector<Placement>& placements) {
     r.set(ActorPlacement::type_index, p.type_index).set(ActorPlacement::type_id, p.type_id);
     r.set(ActorPlacement::floor_index, floor_triangle(p.at[0], p.at[1]));
     r.set(ActorPlacement::descriptor_index, p.descriptor);
-    r.set(ActorPlacement::flags, p.flags).set(ActorPlacement::route, game::actor::kNoRouteId);
+    r.set(ActorPlacement::flags, p.flags).set(ActorPlacement::route, p.route);
     records.push_back(r);
   }
   return levelkit::planar_array_block(ActorPlacement::size, levelkit::concat(records));

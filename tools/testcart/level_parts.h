@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/records/actor/actor_init.h"
 #include "tools/levelkit/blocks.h"
 #include "tools/levelkit/clip.h"
 #include "tools/levelkit/mesh.h"
@@ -80,6 +81,7 @@ struct Placement {
   uint16_t type_index, type_id, descriptor;
   std::array<float, 2> at;
   uint8_t flags = 0;
+  uint8_t route = game::actor::kNoRouteId;  // the level's point set the actor's path starts on
 };
 // A level's placements entry (entry 3 of its container), the player first.
 Blob placements_block(const std::vector<Placement>& placements);
