@@ -147,10 +147,20 @@ struct DepthTables {
 }
 // The low 16 bits of v's lanes where written is set, the pairs written
 // together a word at a time and the rest one by one, nothing else touched.
-[[gnu::always_inline]] inline void store16(uint8_t* at, V v, V written, uint32_t bits) {
+// Where merge says the eight pixels' bytes are this thread's alone, they are
+// read and written back whole instead, those of no lane as they were: the
+// processor's masked stores cost many times more than a load and a store.
+[[gnu::always_inline]] inline void store16(uint8_t* at, V v, V written, uint32_t bits, bool merge) {
   const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
   const __m128i packed =
       _mm_shuffle_epi8(_mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), swap);
+  __m128i* const at128 = reinterpret_cast<__m128i*>(at);
+  if (bits == 0xFF) return _mm_storeu_si128(at128, packed);
+  if (merge) {
+    const __m128i lanes =
+        _mm_shuffle_epi8(_mm_packs_epi32(_mm256_castsi256_si128(written), _mm256_extracti128_si256(written, 1)), swap);
+    return _mm_storeu_si128(at128, _mm_blendv_epi8(_mm_loadu_si128(at128), packed, lanes));
+  }
   const V both = _mm256_and_si256(written, _mm256_shuffle_epi32(written, _MM_SHUFFLE(2, 3, 0, 1)));
   const __m128i words =
       _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
@@ -331,6 +341,7 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     return sf.rows ? int64_t{sf.width} * sf.rows * bytes_per_pixel(sf.siz) : kMemoryEnd;
   };
   const int64_t color_limit = limit(color), depth_limit = z_used ? limit(depth) : 0;
+  const bool merge = color.rows != 0 && (!z_used || depth.rows != 0);  // host targets only
   const V lane_bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   // z of lane 0 at zg: the eight lanes' z >> 16, in range.
   auto lanes_z = [&](int64_t zg) {
@@ -387,12 +398,16 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     // Which lanes each group draws, before any is drawn (a pixel's depth test
     // reads only its own depth); the row stops after the last group that draws.
     int last = -1;
-    // Groups [whole_from, whole_to) lie in this row of the depth image, before
-    // its end: their depth is loaded whole. The row is this thread's alone
-    // (bands hold whole rows), so the pixels no lane draws are only read.
+    // Groups [whole_from, whole_to) lie in this row of the images, before
+    // their ends: their depth is loaded whole. The row is this thread's alone
+    // (bands hold whole rows), so the pixels no lane draws are only read, and
+    // in host targets, which nothing else writes while they are drawn, written
+    // back as they were.
     int whole_from = 0, whole_to = 0;
-    if constexpr (ZLess) {
-      const int64_t row_end = std::min(int64_t{row_index} + color.width, (depth_limit - depth.addr) / 2);
+    if (ZLess || merge) {
+      int64_t row_end = int64_t{row_index} + color.width;
+      if (z_used) row_end = std::min(row_end, (depth_limit - depth.addr) / 2);
+      if (merge) row_end = std::min(row_end, (color_limit - color.addr) / (Siz / 8));
       whole_from = gx0 < 0 ? 1 : 0;
       whole_to = row_end - first >= 8 ? static_cast<int>((row_end - first - 8) / 8 + 1) : 0;
     }
@@ -434,6 +449,7 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
       const V z = needs_z ? lanes_z(z_row + 8 * g * zdx) : splat(static_cast<int>(prim_z));
       uint8_t* const color_at = color_row + 8 * g * (Siz / 8);
       uint8_t* const depth_at = z_used ? depth_row + 16 * g : nullptr;
+      const bool whole = merge && g >= whole_from && g < whole_to;
 
       const Attributes rgba = transpose(lo), stw = transpose(hi);
       const V shade_a = shade_channel(rgba.d);
@@ -482,15 +498,22 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
         const V g = _mm256_slli_epi32(_mm256_srli_epi32(c.ga, 27), 6),
                 a = _mm256_and_si256(_mm256_srli_epi32(c.ga, 15), splat(1));
         store16(color_at, _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_or_si256(a, alpha_bits))),
-                visible, bits);
+                visible, bits, whole);
       } else {
         // Each channel's top byte: r and b stay where they are, g and a move down a byte.
         const V v = _mm256_or_si256(_mm256_and_si256(c.rb, splat(static_cast<int>(0xFF00FF00u))),
                                     _mm256_or_si256(_mm256_srli_epi16(c.ga, 8), alpha_bits));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(color_at), visible, v);
+        V* const at = reinterpret_cast<V*>(color_at);
+        if (bits == 0xFF) {
+          _mm256_storeu_si256(at, v);
+        } else if (whole) {
+          _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), v, visible));
+        } else {
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(color_at), visible, v);
+        }
       }
       if constexpr (depth_out(Out)) {
-        store16(depth_at, _mm256_or_si256(_mm256_slli_epi32(tables.compress(z), 2), dz_bits), visible, bits);
+        store16(depth_at, _mm256_or_si256(_mm256_slli_epi32(tables.compress(z), 2), dz_bits), visible, bits, whole);
       }
     }
   }

@@ -2,7 +2,8 @@
 // them one by one: random triangles of every form the wide loops draw (a
 // product in one cycle, or one blended with the fog in two; point and
 // bilinear; 16- and 32-bit images; the plain depth test or none), over
-// random memory in layouts that pair pixels in words or not, must leave every
+// random memory in layouts that pair pixels in words or not, as guest memory
+// or as host targets (whose groups are written back whole), must leave every
 // byte the same.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ struct Mode {
   std::string name;
   uint32_t siz = gbi::kSiz16;
   bool bilinear = true, fog = false, alpha_cvg = false, prim_depth = false;
+  bool target = false;  // the images as host targets of kRows rows, not guest memory
   uint32_t z = gbi::kZCompare | gbi::kZUpdate;
   uint32_t width = 64, color = 0x1000, depth = 0x40000;  // image width and addresses
   int combine = 0;                                       // kCombines
@@ -46,13 +48,16 @@ std::vector<Mode> modes() {
     for (const bool bilinear : {false, true}) {
       for (const bool fog : {false, true}) {
         for (const uint32_t z : {gbi::kZCompare | gbi::kZUpdate, gbi::kZCompare, gbi::kZUpdate, 0u}) {
-          Mode m;
-          m.siz = siz, m.bilinear = bilinear, m.fog = fog, m.z = z;
-          m.alpha_cvg = (z & gbi::kZCompare) != 0;
-          m.combine = static_cast<int>(out.size() % 3);
-          m.name = std::string(siz == gbi::kSiz16 ? "16-bit" : "32-bit") + (bilinear ? " bilinear" : " point") +
-                   (fog ? " fogged" : " product") + " z " + std::to_string(z) + " combine " + std::to_string(m.combine);
-          out.push_back(m);
+          for (const bool target : {false, true}) {
+            Mode m;
+            m.siz = siz, m.bilinear = bilinear, m.fog = fog, m.z = z, m.target = target;
+            m.alpha_cvg = (z & gbi::kZCompare) != 0;
+            m.combine = static_cast<int>(out.size() % 3);
+            m.name = std::string(siz == gbi::kSiz16 ? "16-bit" : "32-bit") + (bilinear ? " bilinear" : " point") +
+                     (fog ? " fogged" : " product") + " z " + std::to_string(z) + " combine " +
+                     std::to_string(m.combine) + (target ? " target" : "");
+            out.push_back(m);
+          }
         }
       }
     }
@@ -72,6 +77,8 @@ std::vector<Mode> modes() {
   add("odd width, half a word in", [](Mode& m) { m.width = 45, m.color += 2, m.depth += 2; });
   add("colour half a word in", [](Mode& m) { m.color += 2; });
   add("primitive depth written", [](Mode& m) { m.prim_depth = true, m.z = gbi::kZUpdate, m.fog = true; });
+  add("odd width, targets", [](Mode& m) { m.width = 45, m.target = true; });
+  add("colour half a word in, targets", [](Mode& m) { m.color += 2, m.target = true; });
   return out;
 }
 
@@ -133,8 +140,9 @@ std::vector<uint8_t> draw(const Mode& m, const Scene& scene, bool wide) {
   s.cimg = {gbi::kFmtRgba, m.siz, m.width, m.color};
   s.zimg = m.depth;
   s.scissor = {0, 0, m.width * 4, kRows * 4};
-  s.color[0] = RT64::Surface{memory.data(), m.color, m.width, m.siz, 0};
-  if (m.z) s.depth[0] = RT64::Surface{memory.data(), m.depth, m.width, gbi::kSiz16, 0};
+  const uint32_t rows = m.target ? kRows : 0;
+  s.color[0] = RT64::Surface{memory.data(), m.color, m.width, m.siz, rows};
+  if (m.z) s.depth[0] = RT64::Surface{memory.data(), m.depth, m.width, gbi::kSiz16, rows};
   RT64::TexEntry entry;
   entry.tile.fmt = gbi::kFmtRgba, entry.tile.siz = gbi::kSiz16, entry.tile.line = 8;
   entry.tile.masks = 5, entry.tile.maskt = 6;
