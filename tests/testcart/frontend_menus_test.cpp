@@ -269,3 +269,90 @@ TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
 }
 
 }  // namespace
+
+// Each of the nine toggles flips its own cheat and no other, and its line
+// follows; the extras' BACK goes back to the options.
+TEST_F(FrontendMenusTest, EachToggleOfTheCheatsMenuFlipsItsOwnCheat) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  // Every cheat unlocked and none active, as after the nine codes and each
+  // turned off; the extras open again to show the cheats.
+  constexpr uint32_t kAll = (1u << cheat_data::kToggles) - 1;
+  g.write(GameOptions::base, GameOptions::option_word1, kAll);
+  g.write(GameOptions::base, GameOptions::option_word0, 0u);
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsExtras, cartest::kPadUp));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 1) << "the lowest unlocked cheat's row";
+  const auto line = [&](int16_t row) {
+    const uint32_t state = g.read(top(), MenuInstance::states) + MenuItemState::size * static_cast<uint32_t>(row);
+    return text_at(g.u32(g.read(state, MenuItemState::value)));
+  };
+  for (bool on : {true, false}) {
+    for (int16_t row = 1; row <= static_cast<int16_t>(cheat_data::kToggles); row++) {
+      SCOPED_TRACE(testing::Message() << "row " << row << (on ? " on" : " off"));
+      const uint32_t bit = 1u << (row - 1);
+      ASSERT_NO_FATAL_FAILURE(select_item(row));
+      const uint32_t before = active();
+      press(kA);
+      EXPECT_EQ(active(), before ^ bit) << "its own cheat, and only that one";
+      EXPECT_EQ((active() & bit) != 0, on);
+      const std::string shown = line(row);
+      EXPECT_EQ(shown.substr(shown.size() - (on ? 2 : 3)), on ? "ON" : "OFF") << shown;
+    }
+    EXPECT_EQ(active(), on ? kAll : 0u);
+  }
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kCheatsBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+}
+
+// PREVIOUS LEVEL wraps from the first level to the order's last; NEXT comes
+// back, and PLAY on the level play began with goes on playing it. The
+// pause's CHEATS shows the cheats menu.
+TEST_F(FrontendMenusTest, TheLevelSelectsPreviousWrapsAndBackToTheSameLevelPlayGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  run(60);
+  g.write(GameOptions::base, GameOptions::option_word1, tm::kCheatLevelSelect);
+  g.write(GameOptions::base, GameOptions::option_word0, tm::kCheatLevelSelect);
+  const int32_t level_id = g.read(World::base, World::level_id);
+  const int32_t episode = g.read(World::base, World::episode), stage = g.read(World::base, World::stage);
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseLevelSelect));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kLevelSelect));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPrevious));
+  press(kA);
+  const int32_t last = g.read(World::base, World::level_order_index);
+  EXPECT_GT(last, testcart::actors::kOrderIndex) << "the order's last level";
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectNext, cartest::kPadUp));
+  press(kA);
+  EXPECT_EQ(g.read(World::base, World::level_order_index), 0) << "wrapped back to the first";
+  EXPECT_EQ(g.read(World::base, World::episode), episode);
+  EXPECT_EQ(g.read(World::base, World::stage), stage);
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
+  press(kA);
+  run(90);
+  EXPECT_EQ(mode(), game::kernel::kModePlay) << "no level menu: the level did not change";
+  EXPECT_EQ(g.read(World::base, World::level_id), level_id);
+  EXPECT_FALSE(menu_active(tm::kLevelSelect));
+  EXPECT_FALSE(menu_active(tm::kPause));
+
+  // The pause's CHEATS opens on the one unlocked cheat's toggle.
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 8) << "the level select's row";
+  press(kA);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::option_word0), 0u) << "turned off";
+}

@@ -40,7 +40,7 @@ inline constexpr uint32_t kLevelSelect = game::frontend::sub_menus::D_004157F0;
 // The extras' items from the top; the level select's NEXT LEVEL.
 inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasPak = 4, kExtrasMusic = 5,
                          kExtrasBack = 6;
-inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPlay = 6;
+inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPrevious = 5, kLevelSelectPlay = 6;
 inline constexpr int16_t kCheatsBack = 10;                        // the cheats menu's BACK, after the nine toggles
 inline constexpr int16_t kOptionsExtras = 10, kOptionsBack = 11;  // the options' last two items
 inline constexpr int32_t kModeStory = 15;                         // the text pages: the story, the level order's end
