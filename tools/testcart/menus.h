@@ -18,6 +18,9 @@ inline constexpr uint32_t kOptionsScreen = 0x00416D68;                       // 
 inline constexpr uint32_t kResults = 0x00415CC0;                             // the level results mode
 inline constexpr uint32_t kLevel = 0x00415DE8;                               // the level menu mode
 inline constexpr uint32_t kBonusLevel = 0x00415E70;
+inline constexpr uint32_t kNoPakNotice = 0x00416048;  // the boot check's, without a Controller Pak
+inline constexpr int16_t kNoPakContinue = 1, kNoPakRetry = 2;
+inline constexpr int16_t kNotPakRetry = 3, kNotPakLeave = 4;  // after REPAIR and OK
 
 // The main menu's items from the top (the first is its caption).
 inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3, kMainMulti = 4;
