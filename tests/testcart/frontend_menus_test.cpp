@@ -268,8 +268,6 @@ TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
   EXPECT_EQ(save_screen_active.get(g), 0) << "no save screen ran";
 }
 
-}  // namespace
-
 // Each of the nine toggles flips its own cheat and no other, and its line
 // follows; the extras' BACK goes back to the options.
 TEST_F(FrontendMenusTest, EachToggleOfTheCheatsMenuFlipsItsOwnCheat) {
@@ -356,3 +354,26 @@ TEST_F(FrontendMenusTest, TheLevelSelectsPreviousWrapsAndBackToTheSameLevelPlayG
   press(kA);
   EXPECT_EQ(g.read(GameOptions::base, GameOptions::option_word0), 0u) << "turned off";
 }
+
+// A level's tally counts each result up to its value before CONTINUE goes
+// on to the save question.
+TEST_F(FrontendMenusTest, TheLevelsTallyCountsItsResultsUpBeforeItGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  g.write(player(), game::player::Player::counters[0], uint8_t{3});
+  g.write(player(), game::player::Player::counters[2], uint8_t{1});
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+  EXPECT_EQ(tally::kPairs[0].target.get(g), 3);
+  EXPECT_EQ(tally::kPairs[2].target.get(g), 1);
+  EXPECT_EQ(tally::all_shown.get(g), 0);
+  press(kA);  // while counting: nothing yet
+  EXPECT_FALSE(menu_active(save_menus::kSaveQuestion));
+  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600))
+      << "shown " << tally::kPairs[0].shown.get(g) << ", step timer " << tally::step_timer.get(g);
+  EXPECT_EQ(tally::kPairs[0].shown.get(g), 3);
+  EXPECT_EQ(tally::kPairs[2].shown.get(g), 1);
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+}
+
+}  // namespace

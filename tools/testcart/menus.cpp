@@ -215,6 +215,10 @@ void level_menus(Cart& c) {
   results.initial = 1;
   results.update = sym::tally_entry;
   put_menu(c, kResults, results);
+  // The tally counts a step every few frames; its timer must start above 0
+  // for the first tally to count at all.
+  c.put(tally::step_timer, 4.0f);
+  c.put(tally::step_interval, 4.0f);
   // Before a level: its briefing's texts are built as the menu opens (the
   // level menu keeps its plain panel; the bonus level's shows the briefing).
   for (uint32_t at : {kLevel, kBonusLevel}) {
