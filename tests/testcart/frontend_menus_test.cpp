@@ -14,11 +14,14 @@
 #include "game/frontend/save_screen.h"
 #include "game/records/behaviour/game_options.h"
 #include "game/records/frontend/menu.h"
+#include "game/records/frontend/savegame.h"
 #include "game/records/frontend/video_mode.h"
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
 #include "lib/guest/gbi.h"
+#include "src/tf_os/controller_pak.h"
 #include "tests/testcart/support/front_end.h"
+#include "tests/testcart/support/pak_notes.h"
 #include "tools/testcart/actors_level.h"
 #include "tools/testcart/menus.h"
 
@@ -41,6 +44,19 @@ class FrontendMenusTest : public cartest::FrontEndTest {
   // The main menu's OPTIONS, then the options' EXTRAS.
   void to_extras() {
     ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(open_extras());
+  }
+  // A game started and its first level walked to the end: the results,
+  // counted, and on to the save question.
+  void to_the_save_question() {
+    ASSERT_NO_FATAL_FAILURE(start_game());
+    ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+    ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+    ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  }
+  void open_extras() {
     ASSERT_NO_FATAL_FAILURE(to_main_menu());
     ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
     press(kA);
@@ -256,12 +272,7 @@ TEST_F(FrontendMenusTest, TheExtrasMusicLineStepsTheVolumeItself) {
 // After a level's results the save question's NO goes on without saving to
 // the level menu, as the save would have.
 TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
-  ASSERT_NO_FATAL_FAILURE(start_game());
-  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
-  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
-  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
-  press(kA);
-  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  ASSERT_NO_FATAL_FAILURE(to_the_save_question());
   press(kDown);  // NO
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
@@ -374,6 +385,44 @@ TEST_F(FrontendMenusTest, TheLevelsTallyCountsItsResultsUpBeforeItGoesOn) {
   EXPECT_EQ(tally::kPairs[2].shown.get(g), 1);
   press(kA);
   ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+}
+
+// The note saved after the first level is deleted, from power on, in the
+// extras' note manager: YES to its question, and the pak holds no note.
+TEST_F(PakManagerTest, TheNoteManagerDeletesTheNoteSavedAfterALevel) {
+  ASSERT_NO_FATAL_FAILURE(to_the_save_question());
+  press(kA);  // YES
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaveMenu) && save_pak_result.get(g) == 0; }, 300));
+  press(kA);  // into the list; its first entry
+  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kConfirmNew));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaved); }, 300));
+  std::string error;
+  ASSERT_EQ(cartest::read_pak_notes(folder() / tf::kPakFileName, error).size(), 1u) << error;
+
+  ASSERT_NO_FATAL_FAILURE(reboot());
+  ASSERT_NO_FATAL_FAILURE(open_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasPak));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModePakManager && save_screen_active.get(g) == 1; }, 300));
+  ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0; }, 300)) << "the pak is read";
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 1) << "the game's note is listed";
+  press(kA);  // the manager's first option: into the list, on the note
+  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kConfirmDelete));
+  EXPECT_EQ(selected(), 1) << "YES";
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kDeleted); }, 300)) << "notice " << save_notice.get(g);
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 0) << "no note of the game any more";
+  EXPECT_EQ(cartest::read_pak_notes(folder() / tf::kPakFileName, error).size(), 0u) << error;
+  EXPECT_EQ(error, "");
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return !menu_active(save_menus::kDeleted); }, 60));
+  ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0 && save_in_list.get(g) == 0; }, 300));
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::free_pages), 123) << "every page free again";
 }
 
 }  // namespace
