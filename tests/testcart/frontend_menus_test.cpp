@@ -14,11 +14,14 @@
 #include "game/frontend/save_screen.h"
 #include "game/records/behaviour/game_options.h"
 #include "game/records/frontend/menu.h"
+#include "game/records/frontend/savegame.h"
 #include "game/records/frontend/video_mode.h"
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
 #include "lib/guest/gbi.h"
+#include "src/tf_os/controller_pak.h"
 #include "tests/testcart/support/front_end.h"
+#include "tests/testcart/support/pak_notes.h"
 #include "tools/testcart/actors_level.h"
 #include "tools/testcart/menus.h"
 
@@ -41,6 +44,19 @@ class FrontendMenusTest : public cartest::FrontEndTest {
   // The main menu's OPTIONS, then the options' EXTRAS.
   void to_extras() {
     ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(open_extras());
+  }
+  // A game started and its first level walked to the end: the results,
+  // counted, and on to the save question.
+  void to_the_save_question() {
+    ASSERT_NO_FATAL_FAILURE(start_game());
+    ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+    ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+    ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  }
+  void open_extras() {
     ASSERT_NO_FATAL_FAILURE(to_main_menu());
     ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
     press(kA);
@@ -256,16 +272,157 @@ TEST_F(FrontendMenusTest, TheExtrasMusicLineStepsTheVolumeItself) {
 // After a level's results the save question's NO goes on without saving to
 // the level menu, as the save would have.
 TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
-  ASSERT_NO_FATAL_FAILURE(start_game());
-  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
-  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
-  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
-  press(kA);
-  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  ASSERT_NO_FATAL_FAILURE(to_the_save_question());
   press(kDown);  // NO
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
   EXPECT_EQ(save_screen_active.get(g), 0) << "no save screen ran";
+}
+
+// Each of the nine toggles flips its own cheat and no other, and its line
+// follows; the extras' BACK goes back to the options.
+TEST_F(FrontendMenusTest, EachToggleOfTheCheatsMenuFlipsItsOwnCheat) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  // Every cheat unlocked and none active, as after the nine codes and each
+  // turned off; the extras open again to show the cheats.
+  constexpr uint32_t kAll = (1u << cheat_data::kToggles) - 1;
+  g.write(GameOptions::base, GameOptions::option_word1, kAll);
+  g.write(GameOptions::base, GameOptions::option_word0, 0u);
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsExtras, cartest::kPadUp));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 1) << "the lowest unlocked cheat's row";
+  const auto line = [&](int16_t row) {
+    const uint32_t state = g.read(top(), MenuInstance::states) + MenuItemState::size * static_cast<uint32_t>(row);
+    return text_at(g.u32(g.read(state, MenuItemState::value)));
+  };
+  for (bool on : {true, false}) {
+    for (int16_t row = 1; row <= static_cast<int16_t>(cheat_data::kToggles); row++) {
+      SCOPED_TRACE(testing::Message() << "row " << row << (on ? " on" : " off"));
+      const uint32_t bit = 1u << (row - 1);
+      ASSERT_NO_FATAL_FAILURE(select_item(row));
+      const uint32_t before = active();
+      press(kA);
+      EXPECT_EQ(active(), before ^ bit) << "its own cheat, and only that one";
+      EXPECT_EQ((active() & bit) != 0, on);
+      const std::string shown = line(row);
+      EXPECT_EQ(shown.substr(shown.size() - (on ? 2 : 3)), on ? "ON" : "OFF") << shown;
+    }
+    EXPECT_EQ(active(), on ? kAll : 0u);
+  }
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kCheatsBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+}
+
+// PREVIOUS LEVEL wraps from the first level to the order's last; NEXT comes
+// back, and PLAY on the level play began with goes on playing it. The
+// pause's CHEATS shows the cheats menu.
+TEST_F(FrontendMenusTest, TheLevelSelectsPreviousWrapsAndBackToTheSameLevelPlayGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  run(60);
+  g.write(GameOptions::base, GameOptions::option_word1, tm::kCheatLevelSelect);
+  g.write(GameOptions::base, GameOptions::option_word0, tm::kCheatLevelSelect);
+  const int32_t level_id = g.read(World::base, World::level_id);
+  const int32_t episode = g.read(World::base, World::episode), stage = g.read(World::base, World::stage);
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseLevelSelect));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kLevelSelect));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPrevious));
+  press(kA);
+  const int32_t last = g.read(World::base, World::level_order_index);
+  EXPECT_GT(last, testcart::actors::kOrderIndex) << "the order's last level";
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectNext, cartest::kPadUp));
+  press(kA);
+  EXPECT_EQ(g.read(World::base, World::level_order_index), 0) << "wrapped back to the first";
+  EXPECT_EQ(g.read(World::base, World::episode), episode);
+  EXPECT_EQ(g.read(World::base, World::stage), stage);
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
+  press(kA);
+  run(90);
+  EXPECT_EQ(mode(), game::kernel::kModePlay) << "no level menu: the level did not change";
+  EXPECT_EQ(g.read(World::base, World::level_id), level_id);
+  EXPECT_FALSE(menu_active(tm::kLevelSelect));
+  EXPECT_FALSE(menu_active(tm::kPause));
+
+  // The pause's CHEATS opens on the one unlocked cheat's toggle.
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 8) << "the level select's row";
+  press(kA);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::option_word0), 0u) << "turned off";
+}
+
+// A level's tally counts each result up to its value before CONTINUE goes
+// on to the save question.
+TEST_F(FrontendMenusTest, TheLevelsTallyCountsItsResultsUpBeforeItGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  g.write(player(), game::player::Player::counters[0], uint8_t{3});
+  g.write(player(), game::player::Player::counters[2], uint8_t{1});
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+  EXPECT_EQ(tally::kPairs[0].target.get(g), 3);
+  EXPECT_EQ(tally::kPairs[2].target.get(g), 1);
+  EXPECT_EQ(tally::all_shown.get(g), 0);
+  press(kA);  // while counting: nothing yet
+  EXPECT_FALSE(menu_active(save_menus::kSaveQuestion));
+  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600))
+      << "shown " << tally::kPairs[0].shown.get(g) << ", step timer " << tally::step_timer.get(g);
+  EXPECT_EQ(tally::kPairs[0].shown.get(g), 3);
+  EXPECT_EQ(tally::kPairs[2].shown.get(g), 1);
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+}
+
+// The note saved after the first level is deleted, from power on, in the
+// extras' note manager: YES to its question, and the pak holds no note.
+TEST_F(PakManagerTest, TheNoteManagerDeletesTheNoteSavedAfterALevel) {
+  ASSERT_NO_FATAL_FAILURE(to_the_save_question());
+  press(kA);  // YES
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaveMenu) && save_pak_result.get(g) == 0; }, 300));
+  press(kA);  // into the list; its first entry
+  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kConfirmNew));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaved); }, 300));
+  std::string error;
+  ASSERT_EQ(cartest::read_pak_notes(folder() / tf::kPakFileName, error).size(), 1u) << error;
+
+  ASSERT_NO_FATAL_FAILURE(reboot());
+  ASSERT_NO_FATAL_FAILURE(open_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasPak));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModePakManager && save_screen_active.get(g) == 1; }, 300));
+  ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0; }, 300)) << "the pak is read";
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 1) << "the game's note is listed";
+  press(kA);  // the manager's first option: into the list, on the note
+  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kConfirmDelete));
+  EXPECT_EQ(selected(), 1) << "YES";
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kDeleted); }, 300)) << "notice " << save_notice.get(g);
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 0) << "no note of the game any more";
+  EXPECT_EQ(cartest::read_pak_notes(folder() / tf::kPakFileName, error).size(), 0u) << error;
+  EXPECT_EQ(error, "");
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return !menu_active(save_menus::kDeleted); }, 60));
+  ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0 && save_in_list.get(g) == 0; }, 300));
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::free_pages), 123) << "every page free again";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/records/frontend/menu.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player.h"
+#include "game/frontend/sym.h"
 #include "tests/testcart/support/front_end.h"
 #include "tools/testcart/menus.h"
 
@@ -18,6 +19,8 @@ using namespace game::frontend;
 using game::behaviour::GameOptions;
 using game::player::Player;
 namespace tm = testcart::menus;
+
+constexpr int32_t kAttractMode = 4;
 
 uint32_t table_entry(int32_t i) {
   return GameOptions::base + GameOptions::front_end_records + HighScoreEntry::size * static_cast<uint32_t>(i);
@@ -60,6 +63,49 @@ TEST_F(FrontendScoresTest, AScoreBelowTheTableGoesStraightToTheContinue) {
   press(cartest::kPadA);
   ASSERT_TRUE(run_until([&] { return view_menu_active(tm::kContinue); }, 120));
   EXPECT_EQ(name(9), "JO");
+}
+
+// Left alone in the front end, the title shows the high-score table once
+// (its OK leads back to the title there), and the next time starts the
+// attract mode.
+TEST_F(FrontendScoresTest, TheIdleTitleShowsTheTableThenStartsTheAttractMode) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  press(cartest::kPadStart);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kPause); }, 60));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseQuit));
+  press(cartest::kPadA);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kQuitQuestion); }, 60));
+  press(cartest::kPadDown);  // YES
+  press(cartest::kPadA);
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitle); }, 300));
+  EXPECT_LE(attract::idle_timer.get(g), tm::kTitleIdle) << "the title's opening set its timer";
+  EXPECT_GT(attract::idle_timer.get(g), tm::kTitleIdle - 60.0f);
+  EXPECT_EQ(attract::expiries.get(g), 0);
+
+  // The minute's wait cut short.
+  attract::idle_timer.set(g, 2.0f);
+  ASSERT_TRUE(run_until([&] { return menu_active(gameover::kTableMenu); }, 60));
+  EXPECT_EQ(attract::expiries.get(g), 1);
+  EXPECT_EQ(attract::shown.get(g), 1);
+  // The front end's table times itself.
+  EXPECT_LE(gameover::table_timer.get(g), gameover::timer_start.get(g));
+  EXPECT_GT(gameover::table_timer.get(g), gameover::timer_start.get(g) - 60.0f);
+  const uint32_t ok = g.read(top(), MenuInstance::states) + MenuItemState::size * tm::kTableOk;
+  EXPECT_EQ(g.read(g.read(ok, MenuItemState::item), MenuItem::select), static_cast<uint32_t>(sym::hiscore_back_select));
+  const uint32_t last = g.read(top(), MenuInstance::states) + MenuItemState::size * (tm::kTableOk + 1);
+  EXPECT_EQ(g.read(last, MenuItemState::value), gameover::kTableItemSlot) << "the front end's own last line";
+  EXPECT_EQ(selected(), tm::kTableOk);
+  press(cartest::kPadA);  // OK: back to the title
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 60));
+  EXPECT_EQ(mode(), game::kernel::kModeMenu);
+  EXPECT_EQ(attract::shown.get(g), 0);
+  EXPECT_LE(gameover::table_timer.get(g), gameover::timer_back.get(g)) << "set again by the back select";
+  EXPECT_GT(gameover::table_timer.get(g), gameover::timer_back.get(g) - 60.0f);
+
+  // The second expiry starts the attract mode.
+  attract::idle_timer.set(g, 2.0f);
+  ASSERT_TRUE(run_until([&] { return mode() == kAttractMode; }, 120)) << "mode " << mode();
+  EXPECT_EQ(attract::expiries.get(g), 0) << "the cycle starts again";
 }
 
 }  // namespace

@@ -215,6 +215,10 @@ void level_menus(Cart& c) {
   results.initial = 1;
   results.update = sym::tally_entry;
   put_menu(c, kResults, results);
+  // The tally counts a step every few frames; its timer must start above 0
+  // for the first tally to count at all.
+  c.put(tally::step_timer, 4.0f);
+  c.put(tally::step_interval, 4.0f);
   // Before a level: its briefing's texts are built as the menu opens (the
   // level menu keeps its plain panel; the bonus level's shows the briefing).
   for (uint32_t at : {kLevel, kBonusLevel}) {
@@ -292,9 +296,13 @@ void save_menus(Cart& c) {
                                : over ? sym::pak_answer_set_0040C0A8
                                       : sym::pak_answer_set_0040C060));
     } else if (d.at == s::kNotPak) {
-      // A pak whose id area cannot be read looks like none: it may be repaired.
+      // A pak whose id area cannot be read looks like none: it may be
+      // repaired, looked at again, or (on the save screens) left.
       m.items.push_back(choice(c, "REPAIR", sym::pak_notice_repair));
       m.items.push_back(choice(c, "OK", sym::pak_notice_no));
+      m.items.push_back(choice(c, "RETRY", sym::pak_notice_retry));
+      m.items.push_back(choice(c, "LEAVE", sym::pak_answer_set_0040BFB8));
+      m.update = sym::menu_cb_stay_0040BD68;
     } else {
       m.items.push_back(choice(c, "OK", sym::pak_notice_no));
     }
@@ -304,8 +312,6 @@ void save_menus(Cart& c) {
   // The boot check's notices and what their answers open.
   const std::pair<uint32_t, const char*> boot_notices[] = {{0x00415FC0, "NO CONTROLLER"},
                                                            {0x00416328, "THE PAK IS FULL"},
-                                                           {0x00416048, "NO CONTROLLER PAK"},
-                                                           {sub_menus::kPakYes, "CONTINUING WITHOUT SAVING"},
                                                            {sub_menus::kPakRepaired, "THE PAK COULD NOT BE REPAIRED"}};
   for (const auto& [at, text] : boot_notices) {
     Menu m;
@@ -313,6 +319,20 @@ void save_menus(Cart& c) {
     m.initial = 1;
     put_menu(c, at, m);
   }
+  // Without a pak the game may go on without saving, or look again.
+  Menu none;
+  none.items = {caption(c, "NO CONTROLLER PAK"), choice(c, "CONTINUE", sym::pak_notice_yes),
+                choice(c, "RETRY", sym::pak_notice_retry)};
+  none.initial = 1;
+  none.update = sym::menu_cb_stay_0040BD48;
+  put_menu(c, kNoPakNotice, none);
+  // Going on without saving is told for a moment, or until A.
+  Menu without;
+  without.items = {caption(c, "CONTINUING WITHOUT SAVING"), choice(c, "OK", sym::menu_cb_close_0040C044)};
+  without.initial = 1;
+  without.on_open = sym::pak_notice_timer_open;
+  without.update = sym::pak_notice_timer_update;
+  put_menu(c, sub_menus::kPakYes, without);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ inline constexpr uint32_t kOptionsScreen = 0x00416D68;                       // 
 inline constexpr uint32_t kResults = 0x00415CC0;                             // the level results mode
 inline constexpr uint32_t kLevel = 0x00415DE8;                               // the level menu mode
 inline constexpr uint32_t kBonusLevel = 0x00415E70;
+inline constexpr uint32_t kNoPakNotice = 0x00416048;  // the boot check's, without a Controller Pak
+inline constexpr int16_t kNoPakContinue = 1, kNoPakRetry = 2;
+inline constexpr int16_t kNotPakRetry = 3, kNotPakLeave = 4;  // after REPAIR and OK
 
 // The main menu's items from the top (the first is its caption).
 inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3, kMainMulti = 4;
@@ -40,7 +43,7 @@ inline constexpr uint32_t kLevelSelect = game::frontend::sub_menus::D_004157F0;
 // The extras' items from the top; the level select's NEXT LEVEL.
 inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasPak = 4, kExtrasMusic = 5,
                          kExtrasBack = 6;
-inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPlay = 6;
+inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPrevious = 5, kLevelSelectPlay = 6;
 inline constexpr int16_t kCheatsBack = 10;                        // the cheats menu's BACK, after the nine toggles
 inline constexpr int16_t kOptionsExtras = 10, kOptionsBack = 11;  // the options' last two items
 inline constexpr int32_t kModeStory = 15;                         // the text pages: the story, the level order's end
