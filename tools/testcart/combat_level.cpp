@@ -6,6 +6,7 @@
 #include "game/records/actor/collision_shape.h"
 #include "game/records/actor/level_objects.h"
 #include "game/collision/sym.h"
+#include "tools/levelkit/model.h"
 #include "tools/testcart/combat.h"
 #include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
@@ -33,6 +34,20 @@ Blob obstacle(uint16_t shape, float size, float height) {
   r.set(pf::options, game::actor::kPlatformDepartOnRequest).set(pf::travel_time, 60.0f);
   r.set(pf::bob_mode, 2).set(pf::turn_mode, 3).set(pf::curve, 1);
   return r.bytes();
+}
+
+// An obstacle drawn as the level's door model squeezed to its size: the
+// door's slab (200 across, 20 thick, 200 high) becomes `size` across both
+// ways and `height` high.
+Blob obstacle_type(float size, float height) {
+  return level::actor_type_data(level::kTypeDoor, [&](levelkit::ModelSpec& m) {
+    for (levelkit::GroupSpec& group : m.groups)
+      for (levelkit::VertexRec& v : group.vertices) {
+        v.x = static_cast<int16_t>(v.x * size / 200.0f);
+        v.y = static_cast<int16_t>(v.y * size / 20.0f);
+        v.z = static_cast<int16_t>(v.z * height / 200.0f);
+      }
+  });
 }
 
 // The box actors' game data: the side faces of a turned box, built by the
@@ -63,8 +78,8 @@ void add_yard(Cart& c) {
   p[yard::kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, yard::kPlayerStart};
   p[yard::kSlotCreature] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], lv::kDescCreature, yard::kCreatureAt};
   box_data(c);
-  const uint16_t box_type = c.add_type(yard::kBoxTypeId, lv::actor_type_data(lv::kTypeDoor));
-  const uint16_t drum_type = c.add_type(yard::kDrumTypeId, lv::actor_type_data(lv::kTypeDoor));
+  const uint16_t box_type = c.add_type(yard::kBoxTypeId, obstacle_type(yard::kBoxSize, yard::kBoxHeight));
+  const uint16_t drum_type = c.add_type(yard::kDrumTypeId, obstacle_type(2 * yard::kDrumRadius, yard::kDrumHeight));
   p[yard::kSlotBox] = {box_type, yard::kBoxTypeId,
                        c.add_descriptor(obstacle(game::actor::kBoxShapeBox, yard::kBoxSize, yard::kBoxHeight)),
                        yard::kBoxAt};
