@@ -55,7 +55,7 @@ class FrontendSessionTest : public cartest::ScriptedSessionTest {
   std::unique_ptr<Session> run_script(const std::string& script) { return start(in_frame_order(script), "", kWatch); }
   void finish(Session& s) {
     EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
-    EXPECT_EQ(s.wait_exit(120s), 0);
+    EXPECT_EQ(wait_exit(s), 0);
     expect_clean(s);
   }
 };

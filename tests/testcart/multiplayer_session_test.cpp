@@ -45,7 +45,9 @@ const char* const kScript =
     "!332:DL\n!340:\n!348:DL\n!356:\n!364:DL\n!372:\n!380:DL\n!388:\n"
     "!396:DD\n!404:\n!412:DD\n!420:\n!428:DD\n!436:\n!446:A\n!454:\n"
     "// GO, the match\n"
-    "!490:\n!500:A\n!508:\n!640:\n!990:\n!1200:\n";
+    "!490:\n!500:A\n!508:\n!640:\n!990:\n!1200:\n"
+    "// nothing pressed until the quit, in steps the log names as they come\n"
+    "!1350:\n!1500:\n!1650:\n!1800:\n!1950:\n!2100:\n!2250:\n!2400:\n!2550:\n!2700:\n!2850:\n";
 const Checkpoint kSetUp{290, "multiplayer/set_up"}, kReady{490, "multiplayer/ready"},
     kResults{990, "multiplayer/results"}, kBack{1200, "multiplayer/back_to_set_up"};
 // In the match: the screen split above and below, each half a View with
@@ -80,7 +82,7 @@ TEST_F(MultiplayerSession, TwoPlayersPlayAMatchToItsResultsAndBackToTheSetUp) {
   EXPECT_GT(gauge_pixels(split, 0, 220, 100, 240), 40) << "the lower View's health gauge";
   EXPECT_LT(gauge_pixels(split, 0, 130, 100, 200), 10) << "nothing of a gauge between them";
   for (const Checkpoint& c : {kResults, kBack}) look(*s, c);
-  EXPECT_EQ(s->wait_exit(150s), 0);
+  EXPECT_EQ(wait_exit(*s), 0);
   expect_clean(*s);
   // Boot check, wait, title, main menu; play (the match), its end (the
   // results), the main menu (the set-up again).

@@ -79,7 +79,7 @@ const char* const kQuitLater = "30000:toggle;30600:up;31200:ok";
 TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   std::unique_ptr<Session> s = start(kFrontEndScript, kQuitLater);
   for (const Checkpoint& c : {kTitle, kMainMenu, kLoadScreen, kBackToMain}) look(*s, c);
-  EXPECT_EQ(s->wait_exit(120s), 0);
+  EXPECT_EQ(wait_exit(*s), 0);
   expect_clean(*s);
   EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8})) << "boot check, wait, title, main-menu mode";
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
@@ -172,7 +172,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     play_route(*s, plan);
     for (const MenuStep& m : save) look(*s, {m.frame, m.name});
     EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
-    EXPECT_EQ(s->wait_exit(120s), 0);
+    EXPECT_EQ(wait_exit(*s), 0);
     expect_clean(*s);
     const std::vector<std::string> log = s->lines();
     EXPECT_LT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("[tf] watch ") == 0; }),
@@ -223,7 +223,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
               std::string(kWatch) + "," + kPlayHead + "," + kHitPointsLives + "," + kBonus + "," + kSavedTag);
     for (const MenuStep& m : load) look(*s, {m.frame, m.name});
     EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
-    EXPECT_EQ(s->wait_exit(120s), 0);
+    EXPECT_EQ(wait_exit(*s), 0);
     expect_clean(*s);
     EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 12, 13}))
         << "boot check, wait, title, menus, the level menu, play";

@@ -88,7 +88,12 @@ std::optional<size_t> ScriptedSessionTest::wait_frame(Session& s, int frame) {
         std::smatch m;
         return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame * kReadsPerFrame;
       },
-      300s);
+      kIdle);
+}
+
+int ScriptedSessionTest::wait_exit(Session& s) {
+  s.wait_for_line_while_it_prints([](const std::string&) { return false; }, kIdle);
+  return s.wait_exit(30s);
 }
 
 std::vector<uint32_t> ScriptedSessionTest::watched(const Session& s, const std::string& addr, size_t before) {

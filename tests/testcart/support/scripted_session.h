@@ -53,6 +53,9 @@ class ScriptedSessionTest : public ::testing::Test {
   // The index of the pad script's line for the step that begins at a frame
   // (the first at or after its read: the log names every step's first read).
   static std::optional<size_t> wait_frame(Session& s, int frame);
+  // The program's exit status. A slow game is only slow: the wait runs out
+  // only when the program prints nothing for a long while.
+  static int wait_exit(Session& s);
   // The values the watch tool printed for a word, in order; only those
   // before a line, when one is given.
   static std::vector<uint32_t> watched(const Session& s, const std::string& addr,
@@ -67,6 +70,7 @@ class ScriptedSessionTest : public ::testing::Test {
   tftest::TempFolder folder;
 
  private:
+  static constexpr std::chrono::seconds kIdle{300};
   static constexpr int kLooks = 4;
   static constexpr std::chrono::milliseconds kLookGap{150};
 };
