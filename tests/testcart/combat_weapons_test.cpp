@@ -67,6 +67,16 @@ class CombatWeaponsTest : public LevelCartTest {
         if (g.read(o, ObjectInstance::type_id) == static_cast<uint16_t>(type)) found.push_back(o);
     return found;
   }
+  // The trigger held until one bolt flies, for at most `frames` frames; the
+  // bolt, or 0 unless exactly one flies.
+  uint32_t fire_bolt(int frames) {
+    std::vector<uint32_t> bolts;
+    for (int f = 0; f < frames && faults().empty() && bolts.empty(); f++) {
+      frame({kPadZ, 0, 0, 1});
+      bolts = objects_of(cb::kShotBolt);
+    }
+    return bolts.size() == 1 ? bolts[0] : 0;
+  }
   // Takes the weapon of `slot` and frames until it is raised in the hand.
   void arm(int32_t slot) {
     ASSERT_EQ(take_weapon(slot), 1u);
@@ -268,13 +278,8 @@ TEST_F(CombatWeaponsTest, AFlyingBoltCarriesItsLightAndLaysItsTrail) {
   play_facing_creature(800.0f);
   arm(1);
   if (HasFatalFailure()) return;
-  std::vector<uint32_t> bolts;
-  for (int f = 0; f < 10 && faults().empty() && bolts.empty(); f++) {
-    frame({kPadZ, 0, 0, 1});
-    bolts = objects_of(cb::kShotBolt);
-  }
-  ASSERT_EQ(bolts.size(), 1u);
-  const uint32_t bolt = bolts[0];
+  const uint32_t bolt = fire_bolt(10);
+  ASSERT_NE(bolt, 0u);
   const uint32_t light = g.read(bolt, ObjectInstance::light);
   ASSERT_NE(light, 0u) << "a light slot taken at the spawn";
   frame({0, 0, 0, 1});
@@ -386,5 +391,52 @@ TEST_F(CombatWeaponsTest, TheTimeMeteredWeaponRunsDryAndTheNextWeaponIsChosen) {
   frame({0, 0, 0, 1});
   EXPECT_EQ(g.read(player(), Player::selected_weapon), 0) << "back to the hands";
 }
+
+}  // namespace
+
+namespace {
+
+// A bolt meets the level through the triangles of its placed models: fired
+// at the ledge's wall or up the slope, it ends where it meets the ground's
+// model, short of where a bolt that missed would fly on to.
+struct TerrainCase {
+  const char* name;
+  std::array<float, 2> from;
+  float heading;
+  int axis;     // the one the bolt flies along
+  float meets;  // where the ground's model stands in its way along that axis
+};
+class CombatTerrainShotTest : public CombatWeaponsTest, public ::testing::WithParamInterface<TerrainCase> {};
+
+TEST_P(CombatTerrainShotTest, ABoltEndsWhereItMeetsTheGroundsModel) {
+  const TerrainCase& c = GetParam();
+  play_facing_creature(900.0f);
+  arm(1);
+  if (HasFatalFailure()) return;
+  place_player(c.from[0], c.from[1], c.heading);
+  frame({0, 0, 0, 1});
+  const uint32_t bolt = fire_bolt(12);
+  ASSERT_NE(bolt, 0u);
+  const uint32_t axis = static_cast<uint32_t>(c.axis);
+  const float start = g.read(bolt, ObjectInstance::pos[axis]);
+  float last = start;
+  int frames = 0;
+  for (; frames < 60 && faults().empty() && !objects_of(cb::kShotBolt).empty(); frames++) {
+    last = g.read(bolt, ObjectInstance::pos[axis]);
+    frame({0, 0, 0, 1});
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(objects_of(cb::kShotBolt).empty()) << "the bolt is gone within its life";
+  const float step = cb::kBoltSpeed * 3.0f;  // the most it moves between two looks
+  EXPECT_NEAR(last, c.meets, step) << "it ended at the model, from " << start << " after " << frames << " frames";
+}
+
+// The bolt flies at a creature's chest height (57 above the floor): the
+// wall below the ledge (200 high) at z 850 stops it, and the slope, rising
+// 1 in 4 east of x 1600, meets it at x 1828.
+INSTANTIATE_TEST_SUITE_P(Ground, CombatTerrainShotTest,
+                         ::testing::Values(TerrainCase{"TheLedgesWall", {2800.0f, 1100.0f}, 0.0f, 2, 850.0f},
+                                           TerrainCase{"UpTheSlope", {1450.0f, 400.0f}, -1.5707964f, 0, 1828.0f}),
+                         [](const ::testing::TestParamInfo<TerrainCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

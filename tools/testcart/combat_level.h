@@ -21,6 +21,17 @@ inline constexpr std::array<float, 2> kSeekerAt = {800.0f, 400.0f};  // slot 8's
 inline constexpr std::array<float, 2> kCreatureAt = {1300.0f, 400.0f};
 inline constexpr std::array<float, 2> kAmmoAt = {300.0f, 250.0f};  // behind the start: the bolter's rounds
 
-enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotCount };
+// Two obstacles south of the weapons' line, on the flat floor: a box turned
+// by its heading and a drum (a box actor's cylinder shape). Both are box
+// actors that wait at their start for a request that never comes.
+inline constexpr std::array<float, 2> kBoxAt = {600.0f, 700.0f};
+inline constexpr std::array<float, 2> kDrumAt = {1000.0f, 700.0f};
+inline constexpr float kBoxSize = 120.0f;    // its side, x and z
+inline constexpr float kBoxHeight = 50.0f;   // its top above its position
+inline constexpr float kDrumRadius = 60.0f;  // its cylinder's
+inline constexpr float kDrumHeight = 50.0f;
+inline constexpr uint16_t kBoxTypeId = 2320, kDrumTypeId = 2321;
+
+enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotBox, kSlotDrum, kSlotCount };
 
 }  // namespace testcart::combat::yard
