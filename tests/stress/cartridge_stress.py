@@ -23,6 +23,7 @@ start its own Xvfb. Exit status 0 when every run passed.
 """
 
 import argparse
+import ctypes
 import os
 import re
 import shutil
@@ -49,11 +50,23 @@ BAD_LINES = ("frame pipeline stalled", "Failed to find function", "Fatal error",
              "runtime error:")
 
 
+_LIBC = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def die_with_us():
+    """In the child before it runs: it is killed when this script ends, also
+    when the script itself is killed (a test's timeout). Busy loops and games
+    in sessions of their own would otherwise go on for ever."""
+    _LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def busy_loop(cores):
     cmd = ["sh", "-c", "while :; do :; done"]
     if cores is not None:
         cmd = ["taskset", "-c", ",".join(map(str, cores))] + cmd
-    return subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    return subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+                            preexec_fn=die_with_us)
 
 
 def stop(procs):
@@ -87,7 +100,7 @@ class Run:
         self.log = open(self.log_path, "w")
         # The program's own working folder: its debug dumps land there.
         self.proc = subprocess.Popen(cmd, stdout=self.log, stderr=subprocess.STDOUT, env=env, cwd=self.folder,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=die_with_us)
         self.started = time.monotonic()
         self.results_at = None
         self.route_done_at = None
