@@ -76,7 +76,7 @@ TEST_F(FrontendSessionTest, StartInPlayOpensThePauseMenuAndContinueClosesIt) {
   ASSERT_TRUE(wait_frame(*s, kInPlay + 400));
   finish(*s);
   EXPECT_EQ(watched(*s, kPaused), (std::vector<uint32_t>{0, 1, 0, 1, 0})) << "paused twice, and played on";
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 13})) << "play all along";
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "play all along";
   print_log_on_failure(*s);
 }
 
@@ -131,7 +131,7 @@ TEST_F(FrontendSessionTest, LivesLostToTheCreatureEndInGameOverAndTheContinuePla
   for (uint32_t w : watched(*s, kContinues)) continues.push_back(w >> 16);
   EXPECT_EQ(continues, (std::vector<uint32_t>{0, 5, 4})) << "one continue spent";
   EXPECT_EQ(watched(*s, kPaused), (std::vector<uint32_t>{0, 1, 0})) << "the game over froze play until the continue";
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 13})) << "play, and play again";
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "play, and play again";
   print_log_on_failure(*s);
 }
 
@@ -174,7 +174,7 @@ TEST_F(FrontendSessionTest, ACodeInTheExtrasUnlocksTheStoryWhosePagesEndAtTheTit
   for (const Checkpoint& c : {kExtras, kPicker, kTyping, kNotice, kStoryShown, kFirstPage, kLastPage}) look(*s, c);
   ASSERT_TRUE(wait_frame(*s, f + 480));
   finish(*s);
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 15, 10})) << "the story, then the title again";
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 15, 10})) << "the story, then the title again";
   const std::vector<uint32_t> unlocked = watched(*s, kUnlocked);
   ASSERT_FALSE(unlocked.empty());
   EXPECT_EQ(unlocked.back(), 0x100u) << "the story's cheat";
@@ -189,8 +189,7 @@ TEST_F(FrontendSessionTest, TheBootShowsTheTenLineAndTheInformationScreensBefore
   for (const Checkpoint& c : {kWait, kInfo}) look(*s, c);
   ASSERT_TRUE(wait_frame(*s, kInfoFrame + 60));
   finish(*s);
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10}))
-      << "boot check, wait, title, the intro (too short for the watch), main-menu mode";
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8})) << "boot check, wait, title, main-menu mode";
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(MultiplayerSession, TwoPlayersPlayAMatchToItsResultsAndBackToTheSetUp) {
   expect_clean(*s);
   // Boot check, wait, title, main menu; play (the match), its end (the
   // results), the main menu (the set-up again).
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 13, 17, 10}));
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13, 17, 10}));
   const std::vector<uint32_t> options = watched(*s, kOptions18);
   EXPECT_NE(std::find(options.begin(), options.end(), 0x01040001u), options.end())
       << "multi-player, four split-screen Views, a time limit of one choice";

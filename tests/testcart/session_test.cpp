@@ -81,8 +81,7 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   for (const Checkpoint& c : {kTitle, kMainMenu, kLoadScreen, kBackToMain}) look(*s, c);
   EXPECT_EQ(wait_exit(*s), 0);
   expect_clean(*s);
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10}))
-      << "boot check, wait, title, the intro (too short for the watch), main-menu mode";
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8})) << "boot check, wait, title, main-menu mode";
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
   EXPECT_TRUE(s->wait_for("[tf] menu script at 31200 ms: key 5", 0s));
@@ -179,7 +178,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_LT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("[tf] watch ") == 0; }),
               400)
         << "the watch tool prints 400 lines a run; the last values were lost";
-    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 13, 14}))
+    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13, 14}))
         << "boot check, wait, title, menus, play, level results";
     EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
     EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1})) << "the save screen ran, and was open at the end";
@@ -226,7 +225,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
     EXPECT_EQ(wait_exit(*s), 0);
     expect_clean(*s);
-    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 10, 12, 13}))
+    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 12, 13}))
         << "boot check, wait, title, menus, the level menu, play";
     EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1, 0})) << "the load screen ran once, and ended";
     EXPECT_EQ(watched(*s, kSavedTag), (std::vector<uint32_t>{0, game::frontend::kSaveTag})) << "the note was read";

@@ -49,7 +49,7 @@ class TitleTest : public cartest::WholeGameTest {
 TEST_F(TitleTest, BootPassesTheChecksToTheTitleMenuOfTheMainMenuMode) {
   boot();
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600)) << "mode " << mode();
-  EXPECT_EQ(mode(), 10) << "boot check, wait, title and the intro led to the main-menu mode";
+  EXPECT_EQ(mode(), 8) << "boot check, wait and title led to the main-menu mode";
   EXPECT_EQ(g.read(kRootMenuManager, MenuManager::count), 1);
   EXPECT_EQ(g.read(game::world::World::base, game::world::World::level_id), 0) << "level 0 came up at boot";
   EXPECT_EQ(video::screen_width.get(g), 320);

@@ -84,7 +84,7 @@ void mode_table(Cart& c) {
   };
   // Which handler serves which mode is the game's data; the kernel's empty
   // and small handlers fill the slots a mode does not otherwise use. Here: boot check ->
-  // wait -> title -> the intro's cut-scenes (intro.cpp) -> main menu -> play ->
+  // wait -> title -> main menu (the first intro is skipped) -> play ->
   // level results -> level menu -> play; a match's end -> the results ->
   // the main menu. The screens before play draw the
   // Views without the world: their menus over a plain picture.
@@ -98,12 +98,12 @@ void mode_table(Cart& c) {
       {1, check_init, sym::func_0020A28C, check_draw},      // the boot Controller Pak check
       {2, wait_init, wait_update, sym::func_00208A64},      // a short wait: the ten-line screen
       {3, title_init, title_update, sym::func_002081AC},    // the title: the information screen
-      {4, sym::func_0020AACC, sym::func_0020AB44, sym::func_0020AC24},  // the intro's cut-scene 110; attract
+      {4, title_init, title_update, screen},                // attract: the title again
       {5, title_init, title_update, screen},
-      {6, sym::func_0020A748, sym::func_0020A7C0, sym::func_0020A8A0},   // the intro: cut-scene 100
-      {7, sym::func_0020A958, sym::func_0020A9D0, sym::func_0020AAB0},   // cut-scene 90
-      {8, sym::func_0020A518, sym::func_0020A590, sym::func_0020A670},   // after the title: cut-scene 85
-      {9, sym::func_0020AC40, sym::func_0020ACB8, sym::func_0020ADAC},   // cut-scene 111
+      {6, menu_init, 0, screen},  // the intro's successors: the main menu
+      {7, menu_init, 0, screen},
+      {8, menu_init, 0, screen},
+      {9, menu_init, 0, screen},
       {10, menu_init, sym::func_0020AFCC, screen},                       // the main menu
       {11, play_init, sym::func_0020B2B8, play_draw},                    // level restart
       {12, sym::func_0020B028, sym::func_00209C48, sym::func_0020AFD4},  // the level menu

@@ -12,7 +12,6 @@
 #include "tools/testcart/behaviour_level.h"
 #include "tools/testcart/coverage_voices.h"
 #include "tools/testcart/engine_level.h"
-#include "tools/testcart/intro.h"
 
 namespace testcart {
 
@@ -289,8 +288,7 @@ Cart make_cart() {
                             {"combat", combat::add_combat},
                             {"engine", engine::add_engine_level},
                             {"behaviour", behaviour::add_level},
-                            {"voices", voices::add_voices_level},
-                            {"intro", add_intro}};
+                            {"voices", voices::add_voices_level}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);
