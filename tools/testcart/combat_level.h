@@ -11,7 +11,9 @@
 namespace testcart::combat::yard {
 
 inline constexpr int32_t kLevelId = 4;
-inline constexpr int32_t kLevelCode = 11000;  // its own start point's key, a code the game knows (episode 2, stage 1; 10400 is the arena's); not in the level order
+// Its own start point's key: a level code the game knows (episode 2,
+// stage 1; 10400 is the arena's). Not in the level order.
+inline constexpr int32_t kLevelCode = 11000;
 
 // The player starts as on the first level (facing -z); the weapons lie to
 // its east along the floor, the creature further on.
