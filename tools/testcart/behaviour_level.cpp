@@ -102,6 +102,24 @@ std::vector<EventSpec> messenger_events() {
   return e;
 }
 
+// A gallery creature of behaviour `id`: its own state rows, each {state,
+// on enter, update}, walking solid on the idle clip and chained to every
+// creature's table; `per_frame` runs every frame, `on_table` when its table
+// comes in.
+struct GalleryRow {
+  int32_t state;
+  uint32_t on_enter, update;
+};
+uint16_t gallery_creature(Cart& c, uint8_t id, const std::vector<GalleryRow>& rows, uint32_t per_frame,
+                          uint32_t on_table) {
+  std::vector<StateRow> table_rows;
+  for (const GalleryRow& r : rows)
+    table_rows.push_back({r.state, r.on_enter, r.update, game::actor::mover_choice::kSolid, lv::kAnimIdle});
+  const uint32_t table = lv::state_table(c, 0, table_rows, game::actor::creature_data::kStateTable);
+  actors::behaviour(c, id, per_frame, table, on_table);
+  return actors::creature_with(c, id);
+}
+
 // The idler, round a loop of states that the arena boss's and the circling
 // flyer's callbacks lead through: from its hold (11), once the hold's clip
 // has played, to 4, once 4's has, to 17 (tracking), after 25 plays of its
@@ -111,46 +129,34 @@ std::vector<EventSpec> messenger_events() {
 // clears its offsets when it comes in. (A placed creature starts in every
 // creature's state 0, so its own rows start at 11.)
 uint16_t idler(Cart& c) {
-  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
-  using lv::kAnimIdle;
-  const uint32_t table =
-      lv::state_table(c, 0,
-                      {{11, sym::character_noop_1, sym::creature_anim_end_return, kWalker, kAnimIdle},
-                       {4, sym::flyer_nop, sym::boss_anim_to_17_a, kWalker, kAnimIdle},
-                       {17, sym::boss_state_track, sym::boss_anim25_to_61, kWalker, kAnimIdle},
-                       {61, sym::diver_set_strike_point, sym::boss_anim_to_60, kWalker, kAnimIdle},
-                       {60, sym::flyer_pick_circle_point, sym::flyer_state_circle, kWalker, kAnimIdle}},
-                      game::actor::creature_data::kStateTable);
-  actors::behaviour(c, kBehaviourIdler, sym::creature_death_check, table, sym::creature_offsets_clear);
-  return actors::creature_with(c, kBehaviourIdler);
+  return gallery_creature(c, kBehaviourIdler,
+                          {{11, sym::character_noop_1, sym::creature_anim_end_return},
+                           {4, sym::flyer_nop, sym::boss_anim_to_17_a},
+                           {17, sym::boss_state_track, sym::boss_anim25_to_61},
+                           {61, sym::diver_set_strike_point, sym::boss_anim_to_60},
+                           {60, sym::flyer_pick_circle_point, sym::flyer_state_circle}},
+                          sym::creature_death_check, sym::creature_offsets_clear);
 }
 
 // The reverter: every frame it loses its (absent) leader, which sends it
 // back to its hold (11); from there its hold's clip takes it to 4, which
 // does nothing. Its table shows it when it comes in.
 uint16_t reverter(Cart& c) {
-  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
-  using lv::kAnimIdle;
-  const uint32_t table = lv::state_table(c, 0,
-                                         {{11, sym::creature_noop_1, sym::creature_anim_end_return, kWalker, kAnimIdle},
-                                          {4, sym::creature_noop_2, sym::character_noop_2, kWalker, kAnimIdle}},
-                                         game::actor::creature_data::kStateTable);
-  actors::behaviour(c, kBehaviourReverter, sym::follower_lose_target, table, sym::creature_show);
-  return actors::creature_with(c, kBehaviourReverter);
+  return gallery_creature(
+      c, kBehaviourReverter,
+      {{11, sym::creature_noop_1, sym::creature_anim_end_return}, {4, sym::creature_noop_2, sym::character_noop_2}},
+      sym::follower_lose_target, sym::creature_show);
 }
 
 // The chaser: from its hold (11), whose step is every creature's move
 // step (which puts it in 4 at once), into the chase step (4) that the
-// arena boss also runs; with nothing to chase it stays there. Its table wakes the (absent) arena boss when it comes in.
+// arena boss also runs; with nothing to chase it stays there. Its table
+// wakes the (absent) arena boss when it comes in.
 uint16_t chaser(Cart& c) {
-  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
-  using lv::kAnimIdle;
-  const uint32_t table = lv::state_table(c, 0,
-                                         {{11, sym::creature_appear, sym::creature_move_update, kWalker, kAnimIdle},
-                                          {4, sym::boss_nop, sym::actor_behaviour_state4, kWalker, kAnimIdle}},
-                                         game::actor::creature_data::kStateTable);
-  actors::behaviour(c, kBehaviourChaser, 0, table, sym::boss_wake);
-  return actors::creature_with(c, kBehaviourChaser);
+  return gallery_creature(
+      c, kBehaviourChaser,
+      {{11, sym::creature_appear, sym::creature_move_update}, {4, sym::boss_nop, sym::actor_behaviour_state4}}, 0,
+      sym::boss_wake);
 }
 
 }  // namespace
